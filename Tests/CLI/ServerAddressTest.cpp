@@ -1,0 +1,53 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: The Bildkurier authors
+#include "ServerAddress.h"
+
+#include <gtest/gtest.h>
+
+namespace bildkurier {
+namespace {
+
+TEST(ServerAddress, HasThePartsOfTheForm) {
+    const struct {
+        std::string text;
+        ServerAddress address;
+    } cases[] = {
+        {"sftp://anna@nas.example.com:2222/fotos/2024",
+         {.user = "anna", .host = "nas.example.com:2222", .path = "/fotos/2024"}},
+        {"sftp://nas/fotos", {.user = "", .host = "nas", .path = "/fotos"}},
+        {"sftp://nas", {.user = "", .host = "nas", .path = "/"}},
+        {"sftp://nas/Meine%20Fotos/%C3%84", {.user = "", .host = "nas", .path = "/Meine Fotos/Ä"}},
+        {"sftp://nas/100%/a%zz", {.user = "", .host = "nas", .path = "/100%/a%zz"}},
+        {"sftp://anna%40firma@nas/x", {.user = "anna@firma", .host = "nas", .path = "/x"}},
+        {"sftp://a@b@nas/x", {.user = "a@b", .host = "nas", .path = "/x"}},
+    };
+    for (const auto& [text, address] : cases) {
+        const auto parsed = ServerAddress::parse(text);
+        ASSERT_TRUE(parsed) << text << ": " << parsed.error();
+        EXPECT_EQ(*parsed, address) << text;
+    }
+}
+
+TEST(ServerAddress, RefusesWhatCannotBeMeant) {
+    for (const std::string text :
+         {"", "nas", "/fotos", "ftp://nas/", "sftp:///fotos", "sftp://anna@/fotos",
+          "sftp://nas:0/fotos", "sftp://nas:70000/fotos", "sftp://nas:ab/fotos",
+          "sftp://a:b:c/fotos", "sftp://[::1]:22/fotos", "sftp://nas/a%0Ab", "sftp://nas/a\nb",
+          "sftp://an%0ana@nas/fotos"}) {
+        const auto parsed = ServerAddress::parse(text);
+        ASSERT_FALSE(parsed) << text;
+        EXPECT_TRUE(
+            parsed.error().ends_with("“ ist keine Adresse wie sftp://benutzer@rechner:22/ordner."))
+            << parsed.error();
+    }
+}
+
+TEST(ServerAddress, TakesNoPassword) {
+    const auto parsed = ServerAddress::parse("sftp://anna:geheim@nas/fotos");
+    ASSERT_FALSE(parsed);
+    EXPECT_EQ(parsed.error(),
+              "Ein Passwort gehört nicht in die Adresse: angemeldet wird nur mit einem Schlüssel.");
+}
+
+}  // namespace
+}  // namespace bildkurier
