@@ -2,13 +2,13 @@
 // SPDX-FileCopyrightText: The Bildkurier authors
 #include "AppSSHKeyring.h"
 #include "EnvironmentVariable.h"
+#include "KeyringAnswers.h"
 #include "OrdinaryUser.h"
 #include "ScriptedCommandRunner.h"
 #include "TemporaryFolder.h"
 #include "Tree.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -25,21 +25,6 @@ using Call = ScriptedCommandRunner::Call;
 using Calls = std::vector<Call>;
 
 constexpr auto marker = "-----BEGIN OPENSSH PRIVATE KEY-----\n";
-constexpr auto noPrivateKey =
-    "Das ist kein privater ssh-Schlüssel (z. B. ~/.ssh/id_ed25519, nicht die .pub-Datei).";
-constexpr auto hasPassphrase =
-    "Der Schlüssel ist mit einer Passphrase geschützt. Die App fragt nie nach einem Passwort; "
-    "bitte einen Schlüssel ohne Passphrase nehmen oder hier einen neuen erzeugen.";
-constexpr auto notAccepted = "Schlüssel wird von ssh-keygen nicht angenommen.";
-
-std::string message(const Result<>& result) { return result ? "" : result.error().message; }
-
-unsigned permissions(const std::string& path) {
-    struct stat facts{};
-    EXPECT_EQ(::lstat(path.c_str(), &facts), 0) << path;
-    return facts.st_mode & 07777;
-}
-
 /// A keyring over a program whose answers are scripted.
 class AppSSHKeyringTest : public testing::Test {
 protected:
@@ -173,6 +158,8 @@ TEST_F(AppSSHKeyringTest, NamesAServerWithItsPortUnlessThatIsTheUsualOne) {
     EXPECT_EQ(AppSSHKeyring::hostPattern("nas", 22), "nas");
     EXPECT_EQ(AppSSHKeyring::hostPattern("nas", 2222), "[nas]:2222");
     EXPECT_EQ(AppSSHKeyring::hostPattern("::1", 1), "[::1]:1");
+    EXPECT_EQ(AppSSHKeyring::hostPattern("[::1]", std::nullopt), "::1");
+    EXPECT_EQ(AppSSHKeyring::hostPattern("[::1]", 2222), "[::1]:2222");
 }
 
 TEST_F(AppSSHKeyringTest, GeneratesAPairInPlaceOfTheOldOne) {
@@ -430,6 +417,15 @@ TEST_F(AppSSHKeyringTest, RemovesAPairAndWhatIsLeftOfOne) {
     keyring.removeKey();
     EXPECT_FALSE(fs::exists(keyring.keyFile()));
     EXPECT_TRUE(runner->calls.empty());
+}
+
+TEST_F(AppSSHKeyringTest, RemovesWhatACrashLeftOfAKeyToo) {
+    havePair();
+    folder.write("daten/ssh/schluessel.neu", "x");
+    folder.write("daten/ssh/schluessel.pub.neu", "x");
+    folder.write("daten/ssh/known_hosts", "nas");
+    keyring.removeKey();
+    EXPECT_EQ(tree(directory), (Tree{{"known_hosts", "nas"}}));
 }
 
 TEST_F(AppSSHKeyringTest, AsksForTheFingerprintOfAServer) {
