@@ -75,6 +75,25 @@ TEST(ServerAddress, RefusesWhatCannotBeMeant) {
     }
 }
 
+TEST(ServerAddress, RefusesAFolderThatTheServerWouldNotKnow) {
+    const struct {
+        std::string text;
+        std::string error;
+    } cases[] = {
+        {"sftp://anna@nas/~/fotos", "„/~/fotos“ ist kein Ordner des Servers wie /home/anna/fotos."},
+        {"sftp://nas/%7Eanna", "„/~anna“ ist kein Ordner des Servers wie /home/anna/fotos."},
+        {"sftp://nas/sftp://nas/x",
+         "„/sftp://nas/x“ ist kein Ordner des Servers wie /home/anna/fotos."},
+        {"sftp://nas/" + std::string(2100, 'a'), "Der Pfad ist zu lang."},
+    };
+    for (const auto& [text, error] : cases) {
+        const auto parsed = ServerAddress::parse(text);
+        ASSERT_FALSE(parsed) << text;
+        EXPECT_EQ(parsed.error(), error);
+    }
+    EXPECT_TRUE(ServerAddress::parse("sftp://nas/fotos/~alt~"));
+}
+
 TEST(ServerAddress, TakesNoPassword) {
     const auto parsed = ServerAddress::parse("sftp://anna:geheim@nas/fotos");
     ASSERT_FALSE(parsed);
